@@ -81,6 +81,75 @@ class TestHistoryStore : public QObject {
         }
     }
 
+    void serverAddress_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("host, port, user, password, database")
+            << "postgresql://ana:s3cr%40to@servidor:5433/talonario"
+            << "servidor" << 5433 << "ana"
+            << "s3cr@to"
+            << "talonario" << QStringList{} << "postgresql://ana:***@servidor:5433/talonario"
+            << true;
+        QTest::newRow("socket folder percent-encoded as the host")
+            << "postgresql://%2Fvar%2Frun%2Fpostgresql/talonario"
+            << "/var/run/postgresql" << -1 << ""
+            << ""
+            << "talonario" << QStringList{} << "postgresql://%2Fvar%2Frun%2Fpostgresql/talonario"
+            << true;
+        QTest::newRow("socket folder as ?host=, password file left to libpq")
+            << "postgres://ana@/talonario?host=/tmp/pg&sslmode=disable"
+            << "/tmp/pg" << -1 << "ana"
+            << ""
+            << "talonario" << QStringList{"sslmode='disable'"}
+            << "postgres://ana@/talonario?host=/tmp/pg&sslmode=disable" << true;
+        QTest::newRow("IPv6 address and a password parameter")
+            << "postgresql://[::1]:5432/db?password=x%27y"
+            << "::1" << 5432 << ""
+            << "x'y"
+            << "db" << QStringList{} << "postgresql://[::1]:5432/db?password=***" << true;
+        QTest::newRow("nothing but the scheme: libpq's defaults")
+            << "postgresql://"
+            << "" << -1 << ""
+            << ""
+            << "" << QStringList{} << "postgresql://" << true;
+        QTest::newRow("a port that is no number")
+            << "postgresql://h:abc/db"
+            << "h" << -1 << ""
+            << ""
+            << "db" << QStringList{} << "postgresql://h:abc/db" << false;
+        QTest::newRow("a parameter that would inject another keyword")
+            << "postgresql://h/db?x%20y=1"
+            << "h" << -1 << ""
+            << ""
+            << "db" << QStringList{} << "postgresql://h/db?x%20y=1" << false;
+    }
+    // libpq's URL taken apart for Qt's driver, which does not read URLs;
+    // the password never shown.
+    void serverAddress() {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        QFETCH(bool, readable);
+        const history::ServerAddress address = history::ReadServerAddress(url);
+        QCOMPARE(history::ShownDestination(url), shown);
+        QCOMPARE(address.error.isEmpty(), readable);
+        if (!readable) {
+            return;
+        }
+        QTEST(address.host, "host");
+        QTEST(address.port, "port");
+        QTEST(address.user, "user");
+        QTEST(address.password, "password");
+        QTEST(address.database, "database");
+        QTEST(address.options, "options");
+    }
+
     void roundTrip_data() {
         engines();
         QTest::newRow("sqlite") << QStringLiteral("sqlite");
